@@ -1,0 +1,1 @@
+#include "ScanDecoder.h"
