@@ -1,0 +1,47 @@
+// The hand-over's early call for the consumer (half the room taken, or the
+// end come), the end on short memory, and batches given back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "imagescan/HandOver.h"
+
+using imagescan::HandOver;
+using imagescan::ScanEvent;
+
+namespace {
+std::vector<records::RecordTexts> batchOf(size_t n) { return std::vector<records::RecordTexts>(n); }
+}  // namespace
+
+TEST(HandOverHurry, OnceAtHalfTheRoomAndOnceAtTheEndPerRearming) {
+  int wakes = 0, hurries = 0;
+  HandOver q(100, {}, [&] { ++wakes; }, [&] { ++hurries; });
+  q.Records(batchOf(30));
+  q.Records(batchOf(19));
+  EXPECT_EQ(hurries, 0);  // 49 of 100
+  q.Records(batchOf(1));
+  EXPECT_EQ(hurries, 1);  // 50 of 100
+  q.Records(batchOf(10));
+  q.Finished(imagescan::ScanEnd::Done, 0);
+  EXPECT_EQ(hurries, 1);  // not again before the consumer rearms
+  EXPECT_EQ(wakes, 1);
+  q.Rearm();
+  while (auto e = q.Take())
+    if (e->kind == ScanEvent::Records) q.GiveBack(std::move(e->batch));
+  EXPECT_EQ(q.QueuedRecords(), 0u);  // given back is not queued
+  q.Finished(imagescan::ScanEnd::Done, 0);
+  EXPECT_EQ(hurries, 2);
+  EXPECT_EQ(wakes, 2);
+}
+
+TEST(HandOverHurry, MemoryShortIsAnEventAndCallsForTheConsumer) {
+  int hurries = 0;
+  HandOver q(100, {}, {}, [&] { ++hurries; });
+  q.Records(batchOf(2));
+  q.MemoryRanShort();
+  EXPECT_EQ(hurries, 1);
+  q.Rearm();
+  std::vector<int> kinds;
+  while (auto e = q.Take()) kinds.push_back(e->kind);
+  EXPECT_EQ(kinds, (std::vector<int>{ScanEvent::Records, ScanEvent::MemoryShort}));
+}
