@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <new>
 
 #include "framework/core/Text.h"
@@ -12,11 +13,64 @@ namespace records {
 const std::string EnteteTabule =
     "Précision\tType\tLongitude 1\tLatitude 1\tLongitude 2\tLatitude 2\tAdresse 1\tAdresse 2\tAdresse 3";
 
+namespace {
+// What a spreadsheet takes for the start of a formula.
+bool StartsFormula(std::string_view text, int column) {
+  if (column < kAddr1 || text.empty()) return false;
+  const char c = text.front();
+  return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
+// What would end the cell or the row, or open a quoted cell.
+constexpr std::array<bool, 256> kBreaksCell = [] {
+  std::array<bool, 256> t{};
+  for (const unsigned char c : {'\t', '\n', '\r', '"'}) t[c] = true;
+  return t;
+}();
+
+// Whether the text must be quoted, and how many double quotes it holds.
+struct Breaks {
+  bool any = false;
+  size_t quotes = 0;
+};
+Breaks BreaksIn(std::string_view text) {
+  Breaks b;
+  for (const char c : text)
+    if (kBreaksCell[static_cast<unsigned char>(c)]) {
+      b.any = true;
+      b.quotes += c == '"';
+    }
+  return b;
+}
+}  // namespace
+
+size_t ExportFieldSize(std::string_view text, int column) {
+  const Breaks b = BreaksIn(text);
+  return text.size() + StartsFormula(text, column) + (b.any ? 2 + b.quotes : 0);
+}
+
+void AppendExportField(std::string& out, std::string_view text, int column) {
+  const bool apostrophe = StartsFormula(text, column);
+  if (!BreaksIn(text).any) {
+    if (apostrophe) out += '\'';
+    out += text;
+    return;
+  }
+  out += '"';
+  if (apostrophe) out += '\'';
+  // Rare: such a field is written a character at a time.
+  for (const char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+}
+
 std::string RecordLine(const RecordTexts& r) {
   std::string line = "\r";
   for (int c = 0; c < kFieldCount; ++c) {
     if (c > 0) line += '\t';
-    line += r.text[c];
+    AppendExportField(line, r.text[c], c);
   }
   return line;
 }
@@ -27,7 +81,7 @@ size_t ExportView::bytes() const {
   size_t n = headers_ * EnteteTabule.size() + text_.size();
   for (size_t r = 0; r < rows_.size(); ++r) {
     n += kFieldCount;  // the carriage return and the tabs
-    for (int c = 0; c < kFieldCount; ++c) n += store_->cell(rows_[r], c).size();
+    for (int c = 0; c < kFieldCount; ++c) n += ExportFieldSize(store_->cell(rows_[r], c), c);
   }
   return n;
 }
@@ -37,7 +91,7 @@ void ExportView::writeRows(std::string& out) const {
     out += '\r';
     for (int c = 0; c < kFieldCount; ++c) {
       if (c > 0) out += '\t';
-      out += store_->cell(rows_[r], c);
+      AppendExportField(out, store_->cell(rows_[r], c), c);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/RowStore.h"
@@ -20,7 +21,19 @@ namespace records {
 extern const std::string EnteteTabule;
 
 // Carriage return, then the nine texts joined by tabs; nothing at the end.
+// Each text is written as ExportField writes it.
 std::string RecordLine(const RecordTexts& r);
+
+// One field as the export writes it, so that a spreadsheet pasted into
+// reads back the text the lists show: an address beginning with "=", "+",
+// "-" or "@" gets an apostrophe in front, so that no address from the
+// evidence runs as a formula; a field that then holds a double quote, a
+// tab, a carriage return or a line feed goes between double quotes, each
+// double quote in it doubled, so that it stays in its cell and its record
+// in its row. Any other field is written as it is.
+void AppendExportField(std::string& out, std::string_view text, int column);
+// The bytes AppendExportField writes.
+size_t ExportFieldSize(std::string_view text, int column);
 
 // One export text: the headers put in front, text given as such, then the
 // lines of stored rows. It is written out only when read.

@@ -230,22 +230,18 @@ class ResultsTest : public QObject {
 
   void controlCharacterInsideAnAddress_data() {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QStringList>("lineFields");
-    // The line split at its tabs: the fields after the address move along.
-    QTest::newRow("tab")
-        << "Quai\tdu Port"
-        << QStringList{"(3) No de rue", "(5) Saisie par adresse", "5.3743", "43.29532", "5.37411", "43.2952", "Quai",
-                       "du Port",       "13001 Marseille",        "France"};
-    QTest::newRow("carriage return") << "Quai\rdu Port" << QStringList{"(3) No de rue", "(5) Saisie par adresse",
-                                                                       "5.3743",        "43.29532",
-                                                                       "5.37411",       "43.2952",
-                                                                       "Quai\rdu Port", "13001 Marseille",
-                                                                       "France"};
+    QTest::addColumn<QString>("exported");
+    // Between double quotes: the address stays in its cell, the fields
+    // after it keep their places and the record its row.
+    QTest::newRow("tab") << "Quai\tdu Port"
+                         << "\"Quai\tdu Port\"";
+    QTest::newRow("carriage return") << "Quai\rdu Port"
+                                     << "\"Quai\rdu Port\"";
   }
 
   void controlCharacterInsideAnAddress() {
     QFETCH(QString, address);
-    QFETCH(QStringList, lineFields);
+    QFETCH(QString, exported);
     const std::string addr = address.toStdString();
     const RecordTexts r = Texts({"(3) No de rue", "(5) Saisie par adresse", "5.3743", "43.29532", "5.37411", "43.2952",
                                  addr.c_str(), "13001 Marseille", "France"});
@@ -255,8 +251,8 @@ class ResultsTest : public QObject {
     QCOMPARE(ListRows("Listbox1"), std::vector<Row>{RowOf(r)});
     QCOMPARE(ListRows("Listbox2"), std::vector<Row>{RowOf(r)});
     const std::string& line = app->Pressepapier[0];
-    QCOMPARE(line.front(), '\r');
-    QCOMPARE(QString::fromStdString(line.substr(1)).split('\t'), lineFields);
+    QCOMPARE(line, "\r(3) No de rue\t(5) Saisie par adresse\t5.3743\t43.29532\t5.37411\t43.2952\t" +
+                       exported.toStdString() + "\t13001 Marseille\tFrance");
     QCOMPARE(app->Pressepapier[1], line);
   }
 
