@@ -55,24 +55,8 @@ constexpr char32_t codeOf(Char c) {
   else return static_cast<char32_t>(c);
 }
 
-// Whether nothing of a record can follow `at`: the text holds from there
-// only separators and at most one hexadecimal digit. It stops at the second
-// character that is no separator, so a record cut inside the text looks at
-// little more than the separators where it is cut.
 template <class Char>
-bool onlyTheEndFrom(std::basic_string_view<Char> t, size_t at) {
-  bool digit = false;
-  for (; at < t.size(); ++at) {
-    const char32_t c = codeOf(t[at]);
-    if (IsHexSeparator(c)) continue;
-    if (digit || fw::HexDigitValue(c) < 0) return false;
-    digit = true;
-  }
-  return true;
-}
-
-template <class Char>
-fw::MemoryBlock hexRecordBytes(std::basic_string_view<Char> text, size_t pos, HexCut* cut) {
+fw::MemoryBlock hexRecordBytes(std::basic_string_view<Char> text, size_t pos, size_t endRun, HexCut* cut) {
   const auto p = static_cast<int64_t>(pos) + 1;  // 1-based, as Mid counts
   // The length a pair of digits spells; the value of two digits is whole.
   auto lengthAt = [&](int64_t at) {
@@ -107,7 +91,7 @@ fw::MemoryBlock hexRecordBytes(std::basic_string_view<Char> text, size_t pos, He
     *cut = HexCut::None;
     if (valid < want) {
       const auto at = static_cast<size_t>(charAt(valid));
-      if (onlyTheEndFrom(rest, at)) {
+      if (pos + at >= endRun) {
         *cut = HexCut::TextEnd;
       } else {
         // Not the end: a digit at the cut has a character after it.
@@ -204,10 +188,27 @@ bool IsHexSeparator(char32_t c) {
 int64_t hexa(fw::MemoryBlock& mb, std::u32string_view s) { return hexaOf(mb, s); }
 size_t FindHexMarker(std::u32string_view t, size_t from) { return findHexMarker(t, from); }
 size_t FindHexMarker(std::string_view t, size_t from) { return findHexMarker(t, from); }
-fw::MemoryBlock HexRecordBytes(std::u32string_view text, size_t pos, HexCut* cut) {
-  return hexRecordBytes(text, pos, cut);
+size_t TextEndRun(std::u32string_view text) {
+  size_t at = text.size();
+  bool digit = false;
+  for (; at > 0; --at) {
+    const char32_t c = text[at - 1];
+    if (IsHexSeparator(c)) continue;
+    if (digit || fw::HexDigitValue(c) < 0) break;
+    digit = true;
+  }
+  return at;
 }
-fw::MemoryBlock HexRecordBytes(std::string_view text, size_t pos) { return hexRecordBytes(text, pos, nullptr); }
+
+fw::MemoryBlock HexRecordBytes(std::u32string_view text, size_t pos) {
+  return hexRecordBytes(text, pos, text.size(), nullptr);
+}
+fw::MemoryBlock HexRecordBytes(std::u32string_view text, size_t pos, size_t endRun, HexCut& cut) {
+  return hexRecordBytes(text, pos, endRun, &cut);
+}
+fw::MemoryBlock HexRecordBytes(std::string_view text, size_t pos) {
+  return hexRecordBytes(text, pos, text.size(), nullptr);
+}
 uint64_t CountSplitMarkers(std::u32string_view text) { return countSplitMarkers(text); }
 
 uint64_t CountOtherCharacters(std::u32string_view t) {

@@ -58,13 +58,21 @@ enum class HexCut {
   Other,      // another character that is not a hexadecimal digit does
 };
 
+// Where the white space and at most one hexadecimal digit (the first of a
+// pair cut off) that end the text begin: a record whose characters stop at
+// or after it is cut by the text's end, since nothing of it can follow.
+// The text's size when its last character is neither. Worked out once per
+// text, so that telling why records stop costs nothing per record.
+size_t TextEndRun(std::u32string_view text);
+
 // The bytes of the record whose first character is at `pos` (0-based): as
 // many as its three length pairs say (and, when one of them is below the
 // bias, at least the fields in front of it), cut at the first pair that is
-// not hexadecimal and at the end of the text. `cut`, when given, says why
-// they are fewer. The byte form is the hidden file button's, which never
-// asks.
-fw::MemoryBlock HexRecordBytes(std::u32string_view text, size_t pos, HexCut* cut = nullptr);
+// not hexadecimal and at the end of the text. `cut` says why they are
+// fewer, given `endRun`, the text's TextEndRun. The byte form is the hidden
+// file button's, which never asks.
+fw::MemoryBlock HexRecordBytes(std::u32string_view text, size_t pos);
+fw::MemoryBlock HexRecordBytes(std::u32string_view text, size_t pos, size_t endRun, HexCut& cut);
 fw::MemoryBlock HexRecordBytes(std::string_view text, size_t pos);
 
 // The markers that stand in the text once its separators are taken out but

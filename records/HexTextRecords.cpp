@@ -23,6 +23,7 @@ Found HexTextRecords<Char>::Next() {
       return Found::Ended(textEnd_, 0);
     }
     match_ = FindHexMarker(text_, 0);
+    if constexpr (kPasted) endRun_ = TextEndRun(text_);
     // Counted as the run's end counts it: the text's own source.
     return Found::ReadSoFar(bytes_);
   }
@@ -30,7 +31,7 @@ Found HexTextRecords<Char>::Next() {
   fw::MemoryBlock bytes;
   if constexpr (kPasted) {
     HexCut cut = HexCut::None;
-    bytes = HexRecordBytes(text_, match_, &cut);
+    bytes = HexRecordBytes(text_, match_, endRun_, cut);
     switch (cut) {
       case HexCut::None: break;
       case HexCut::TextEnd: ++cuts_.endCutRecords; break;

@@ -37,8 +37,7 @@ struct HexTextFaults {
   // what stands in it.
   uint64_t endCutRecords = 0;
 
-  // Whether what stands in the text cut a record or may have hidden one.
-  bool Any() const { return cutRecords != 0 || splitMarkers != 0 || otherCharacters != 0; }
+  bool operator==(const HexTextFaults&) const = default;
 };
 
 template <class Char>
@@ -63,6 +62,7 @@ class HexTextRecords : public RecordSource {
   const uint64_t bytes_;
   bool started_ = false;
   size_t match_ = 0;
+  size_t endRun_ = 0;   // of pasted text: TextEndRun, once per text
   HexTextFaults cuts_;  // the records cut so far
 };
 

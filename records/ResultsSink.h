@@ -32,7 +32,8 @@ enum class PanelAtStart { Kept, Blanked };
 
 class ResultsSink : public RecordSink {
  public:
-  explicit ResultsSink(ResultsHost& host, Lists lists = Lists::Both, PanelAtStart panel = PanelAtStart::Kept);
+  // Every caller chooses what the panel shows: no choice is the usual one.
+  ResultsSink(ResultsHost& host, Lists lists, PanelAtStart panel);
 
   void Begin() override;
   bool Records(std::vector<RecordTexts>&& batch) override;

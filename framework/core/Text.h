@@ -39,6 +39,9 @@ double CDbl(std::string_view s);
 // A count for the messages: the grouped number and its unit, singular
 // below 2 as French has it ("0 octet", "1 octet", "2 octets").
 std::string Counted(uint64_t n, std::string_view unit);
+// The words that agree with a count by the same rule: `one` below 2,
+// `many` from 2 on.
+std::string_view Agreed(uint64_t n, std::string_view one, std::string_view many);
 
 // Windows-1252 bytes to UTF-8. Every byte value maps to a character; the
 // five that Windows-1252 leaves undefined map to the C1 control of the same

@@ -81,12 +81,29 @@ TEST(HexRecordBytes, SaysWhyTheCharactersStopShort) {
   };
   for (const Case& c : cases) {
     HexCut cut = HexCut::TextEnd;
-    const fw::MemoryBlock withReason = records::HexRecordBytes(c.text, 0, &cut);
+    const fw::MemoryBlock withReason = records::HexRecordBytes(c.text, 0, records::TextEndRun(c.text), cut);
     EXPECT_EQ(cut, c.cut) << fw::U32ToUtf8(c.text);
     // Asking why changes nothing of the bytes.
     const fw::MemoryBlock plain = records::HexRecordBytes(c.text, 0);
     EXPECT_EQ(withReason.Bytes(0, withReason.Size()), plain.Bytes(0, plain.Size()));
   }
+}
+
+// Where nothing of a record can follow: white space and at most one digit
+// to the text's end, found once for the whole text.
+TEST(TextEndRun, TheWhiteSpaceAndLoneDigitThatEndTheText) {
+  struct Case {
+    std::u32string text;
+    size_t run;
+  };
+  const Case cases[] = {
+      {U"", 0},         {U" \t\r\n", 0},        {U"AB", 1},  // "B" is the first digit of a pair cut off
+      {U"AB  \r\n", 1}, {U"AB\u2028\u3000", 1}, {U"ABC", 2},
+      {U"AB 5\n", 2},   {U"AB 5\n6", 4},  // a second digit could be a pair
+      {U"ABG", 3},                        // neither white space nor a digit: no end run
+      {U"AB G  ", 4},   {U"5 \n5", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(records::TextEndRun(c.text), c.run) << fw::U32ToUtf8(c.text);
 }
 
 TEST(CountSplitMarkers, MarkersAcrossASeparator) {
@@ -211,7 +228,7 @@ TEST(HexTextFaults, XxdPlainOutput) {
   EXPECT_LT(many.size(), 25u);
   EXPECT_EQ(faults.cutRecords, many.size());
   EXPECT_EQ(faults.splitMarkers, 25u - many.size());
-  EXPECT_TRUE(faults.Any());
+  EXPECT_NE(faults, records::HexTextFaults{});
 }
 
 TEST(HexTextFaults, NoneInTextWhoseRecordsStandInOnePiece) {
@@ -221,11 +238,11 @@ TEST(HexTextFaults, NoneInTextWhoseRecordsStandInOnePiece) {
     text += U(recordgen::toHexUpper(recordgen::encodeRecord(recordgen::randomPlace(rng)))) + (k % 2 ? U"\r\n" : U" ");
   records::HexTextFaults faults;
   EXPECT_EQ(found(text, faults).size(), 40u);
-  EXPECT_FALSE(faults.Any());
+  EXPECT_EQ(faults, records::HexTextFaults{});
   // A record cut by the text's end is no separator's doing: counted apart.
   const std::u32string hex = U(recordgen::toHexUpper(recordgen::encodeRecord(kEiffel)));
   found(hex.substr(0, 90), faults);
-  EXPECT_FALSE(faults.Any());
+  EXPECT_EQ(faults, (records::HexTextFaults{.endCutRecords = 1}));
   EXPECT_EQ(faults.endCutRecords, 1u);
   EXPECT_EQ(faults.cutRecords, 0u);
   // Another character inside a record is told apart from a separator.
@@ -250,7 +267,7 @@ TEST(HexTextFaults, EveryRecordTheTextEndsInside) {
   EXPECT_EQ(found(outer.substr(0, cutAt) + U"\r\n", faults).size(), 2u);
   EXPECT_EQ(faults.endCutRecords, 2u);
   EXPECT_EQ(faults.cutRecords, 0u);
-  EXPECT_FALSE(faults.Any());
+  EXPECT_EQ(faults, (records::HexTextFaults{.endCutRecords = 2}));
   EXPECT_EQ(found(outer.substr(0, cutAt) + U"\n" + outer.substr(cutAt) + U"\n" + innerHex.substr(0, 50), faults).size(),
             3u);
   EXPECT_EQ(faults.cutRecords, 2u);

@@ -74,7 +74,11 @@ TEST(Text, CountsTakeTheSingularBelowTwo) {
                                                                   {1000, "octet", "1\u00a0000 octets"},
                                                                   {1, "enregistrement", "1 enregistrement"},
                                                                   {2, "enregistrement", "2 enregistrements"}};
-  for (auto [n, unit, want] : cases) EXPECT_EQ(Counted(n, unit), want) << n;
+  for (auto [n, unit, want] : cases) {
+    EXPECT_EQ(Counted(n, unit), want) << n;
+    // The words of a sentence agree with its count as the unit does.
+    EXPECT_EQ(Agreed(n, "est", "sont"), std::string_view(want).ends_with('s') ? "sont" : "est") << n;
+  }
 }
 
 TEST(Text, Windows1252CoversAllByteValues) {
