@@ -7,10 +7,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
+#include <QWindow>
 
 namespace fw {
 
@@ -51,8 +53,40 @@ class Modal {
 };
 }  // namespace
 
+namespace {
+// Many people double-click buttons. The dialog a file button opens shows
+// under the pointer, so the click that completes the double-click lands in
+// it: it would select the file under it, and take the focus from the name
+// field, where the examiner types the exhibit's path, to the list, whose
+// type-ahead would take the path while Return opened the file selected.
+// So the first press the dialog gets, when it completes a double-click
+// begun outside it, is dropped before any widget sees it, with its
+// double-click and its release. Presses after it are the examiner's own.
+class DoubleClickTail : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        if (state_ == Armed)
+          state_ = static_cast<QMouseEvent*>(e)->flags().testFlag(Qt::MouseEventCreatedDoubleClick) ? Dropping : Off;
+        return state_ == Dropping;
+      case QEvent::MouseButtonDblClick: return state_ == Dropping;
+      case QEvent::MouseButtonRelease:
+        if (state_ != Dropping) return false;
+        if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) state_ = Off;
+        return true;
+      default: return false;
+    }
+  }
+
+ private:
+  enum { Armed, Dropping, Off } state_ = Armed;
+};
+}  // namespace
+
 std::optional<std::string> Seams::OpenFile(QWidget* parent, const QString& prompt, const QString& title) {
   KeepNoSettings();
+  DoubleClickTail tail;  // outlives the dialog
   Modal<QFileDialog> dlg(parent);
   dlg->setWindowTitle(title);
   dlg->setFileMode(QFileDialog::ExistingFile);
@@ -63,6 +97,9 @@ std::optional<std::string> Seams::OpenFile(QWidget* parent, const QString& promp
     auto* label = new QLabel(prompt, dlg.operator->());
     grid->addWidget(label, grid->rowCount(), 0, 1, -1);
   }
+  // The window's own events, before the window hands them to a widget.
+  dlg->winId();
+  dlg->windowHandle()->installEventFilter(&tail);
   const bool chosen = dlg->exec() == QDialog::Accepted && dlg && !dlg->selectedFiles().isEmpty();
   if (!chosen) return std::nullopt;
   // Back to the bytes the system gave: the stream opens the path as bytes.
