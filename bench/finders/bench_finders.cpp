@@ -3,9 +3,10 @@
 //    points), one record at a time and in batches;
 //  - about 10 MB of pasted hexadecimal text: setting it into the text area,
 //    and the "Champ texte" finder on it;
-//  - a 100 MB settings file through the "Fichier .cfg" finder.
+//  - a 100 MB settings file through the "Fichier .cfg" finder;
+//  - twenty records cut far from the text's end, with and without them.
 // Usage: bench_finders [--quick]   (QT_QPA_PLATFORM=offscreen is set if unset)
-// Environment: BENCH_ONLY=results|hex|cfg runs one part; BENCH_BATCH=1|1000|0
+// Environment: BENCH_ONLY=results|hex|cfg|endcut runs one part; BENCH_BATCH=1|1000|0
 // one batch size of the results step (0: all records at once);
 // BENCH_HEX_BYTES the size of the hex text (default 10000000).
 #include <unistd.h>
@@ -157,6 +158,55 @@ void benchHexText(size_t hexBytes) {
   hexRun("one line", line, count);
 }
 
+// Twenty records nested 30 characters apart, each declaring a first address
+// longer than the rest of the text, then `spaces` spaces and "GG": each
+// record is cut by a separator, far from where the text's end run would
+// begin. Without the records, the same length of zeros in their place.
+std::string nestedCutText(bool withRecords, size_t spaces) {
+  constexpr int kRecords = 20, kApart = 30;
+  std::string text(kApart * kRecords + 80, '0');
+  if (withRecords) {
+    for (int k = 0; k < kRecords; ++k) text.replace(size_t{kApart} * k, 28, "0400FF0000000400050000000800");
+    // The first length pair of each record: 64 characters in, "FF" (228
+    // characters of address). Inside the records after it, it is their
+    // precision code, which the marker leaves free.
+    for (int k = 0; k < kRecords; ++k) text.replace(size_t{kApart} * k + 64, 2, "FF");
+  }
+  return text + std::string(spaces, ' ') + "GG";
+}
+
+void benchEndCut(size_t spaces) {
+  std::printf("Records cut far from the text's end (twenty nested, %zu spaces, then GG)\n", spaces);
+  Window2* w = Window2::instance();
+  auto* area = w->Control<fw::TextArea>("TextSource");
+  double times[2][2] = {};
+  for (const bool withRecords : {false, true}) {
+    const std::string utf8 = nestedCutText(withRecords, spaces);
+    const std::u32string chars(utf8.begin(), utf8.end());
+    const auto t0 = Clock::now();
+    records::HexTextRecords<char32_t> source(chars);
+    const size_t found = records::Collect(source).size();
+    const records::HexTextFaults faults = source.Faults();
+    const auto t1 = Clock::now();
+    area->SetText(QString::fromStdString(utf8));
+    QApplication::processEvents();
+    testutil::ScriptedSeams seams;
+    seams.openMs = 0;
+    const auto t2 = Clock::now();
+    w->ChampTextePB_Action();
+    const auto t3 = Clock::now();
+    area->SetText(QString());
+    QApplication::processEvents();
+    times[withRecords][0] = seconds(t0, t1);
+    times[withRecords][1] = seconds(t2, t3);
+    std::printf("  %-15s found %zu (cut %llu), finder alone %7.3f s, ChampTextePB_Action %7.3f s\n",
+                withRecords ? "with records" : "without", found, static_cast<unsigned long long>(faults.cutRecords),
+                times[withRecords][0], times[withRecords][1]);
+  }
+  std::printf("  with / without: finder alone %.2f, ChampTextePB_Action %.2f\n", times[1][0] / times[0][0],
+              times[1][1] / times[0][1]);
+}
+
 void benchSettings() {
   std::printf("Settings file (\"Fichier .cfg\", real window, offscreen)\n");
   recordgen::Rng rng{9};
@@ -203,5 +253,6 @@ int main(int argc, char** argv) {
   if (!only || std::string(only) == "results") benchResults(quick);
   if (!only || std::string(only) == "hex") benchHexText(hexBytes);
   if (!only || std::string(only) == "cfg") benchSettings();
+  if (!only || std::string(only) == "endcut") benchEndCut(quick ? 5'000'000 : 50'000'000);
   return 0;
 }
