@@ -161,7 +161,10 @@ void report(const char* what, double seconds, uint64_t records, double stall, lo
   if (std::getenv("BENCH_NO_DIGEST")) return;
   int rows0 = 0, rows1 = 0;
   const std::string l0 = listDigest("Listbox1", rows0), l1 = listDigest("Listbox2", rows1);
+  const auto t0 = Clock::now();
   const std::string e0 = App::instance().Pressepapier[0], e1 = App::instance().Pressepapier[1];
+  // What "OK" waits for, twice: both export texts written out.
+  std::printf("  both export texts written: %.3f s\n", since(t0));
   std::printf("  digests: list 0 %s (%d rows), list 1 %s (%d rows), export 0 %s (%zu bytes), export 1 %s (%zu bytes)\n",
               l0.c_str(), rows0, l1.c_str(), rows1, digest(e0).c_str(), e0.size(), digest(e1).c_str(), e1.size());
 }

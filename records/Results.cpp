@@ -2,8 +2,13 @@
 
 #include <sys/mman.h>
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/core/Text.h"
 #include "records/Search.h"
@@ -22,36 +27,64 @@ bool StartsFormula(std::string_view text, int column) {
 }
 
 // What would end the cell or the row, or open a quoted cell.
-constexpr std::array<bool, 256> kBreaksCell = [] {
-  std::array<bool, 256> t{};
-  for (const unsigned char c : {'\t', '\n', '\r', '"'}) t[c] = true;
-  return t;
-}();
+constexpr bool BreaksCell(char c) { return c == '\t' || c == '\n' || c == '\r' || c == '"'; }
 
-// Whether the text must be quoted, and how many double quotes it holds.
-struct Breaks {
-  bool any = false;
-  size_t quotes = 0;
-};
-Breaks BreaksIn(std::string_view text) {
-  Breaks b;
-  for (const char c : text)
-    if (kBreaksCell[static_cast<unsigned char>(c)]) {
-      b.any = true;
-      b.quotes += c == '"';
-    }
-  return b;
+// Whether any byte of the word breaks a cell: a byte is zero after the
+// exclusive or with it spread over the word. Exact for "any".
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr bool AnyZeroByte(uint64_t x) { return ((x - kOnes) & ~x & (kOnes << 7)) != 0; }
+inline bool WordBreaksCell(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return AnyZeroByte(w ^ (kOnes * '\t')) || AnyZeroByte(w ^ (kOnes * '\n')) || AnyZeroByte(w ^ (kOnes * '\r')) ||
+         AnyZeroByte(w ^ (kOnes * '"'));
+}
+
+#if defined(__SSE2__)
+bool SixteenBreakCell(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i tabOrLf = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+  const __m128i crOrQuote = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+  return _mm_movemask_epi8(_mm_or_si128(tabOrLf, crOrQuote)) != 0;
+}
+#endif
+
+// Every export text is written out whole, a million rows at times: the
+// fields are looked at many bytes at a time (the last ones overlapping the
+// ones before), almost none needing more.
+inline bool HasBreak(std::string_view text) {
+  const size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16)
+      if (SixteenBreakCell(text.data() + i)) return true;
+    return SixteenBreakCell(text.data() + n - 16);
+  }
+#endif
+  if (n < 8) {
+    for (const char c : text)
+      if (BreaksCell(c)) return true;
+    return false;
+  }
+  for (size_t i = 0; i + 8 < n; i += 8)
+    if (WordBreaksCell(text.data() + i)) return true;
+  return WordBreaksCell(text.data() + n - 8);  // the last eight, overlapping
+}
+
+// Whether the field is written otherwise than as it is.
+bool NeedsCare(std::string_view text, int column) { return StartsFormula(text, column) || HasBreak(text); }
+
+// The bytes AppendExportField writes.
+size_t ExportFieldSize(std::string_view text, int column) {
+  size_t n = text.size() + StartsFormula(text, column);
+  if (HasBreak(text)) n += 2 + static_cast<size_t>(std::count(text.begin(), text.end(), '"'));
+  return n;
 }
 }  // namespace
 
-size_t ExportFieldSize(std::string_view text, int column) {
-  const Breaks b = BreaksIn(text);
-  return text.size() + StartsFormula(text, column) + (b.any ? 2 + b.quotes : 0);
-}
-
 void AppendExportField(std::string& out, std::string_view text, int column) {
   const bool apostrophe = StartsFormula(text, column);
-  if (!BreaksIn(text).any) {
+  if (!HasBreak(text)) {
     if (apostrophe) out += '\'';
     out += text;
     return;
@@ -77,31 +110,41 @@ std::string RecordLine(const RecordTexts& r) {
 
 // ---- ExportView ------------------------------------------------------------
 
-size_t ExportView::bytes() const {
+size_t ExportView::bytes(Careful& careful) const {
+  careful.assign(rows_.size(), 0);
   size_t n = headers_ * EnteteTabule.size() + text_.size();
   for (size_t r = 0; r < rows_.size(); ++r) {
     n += kFieldCount;  // the carriage return and the tabs
-    for (int c = 0; c < kFieldCount; ++c) n += ExportFieldSize(store_->cell(rows_[r], c), c);
+    store_->forEachCell(rows_[r], [&](int c, std::string_view t) {
+      if (!NeedsCare(t, c)) {
+        n += t.size();
+        return;
+      }
+      careful[r] |= static_cast<uint16_t>(1u << c);
+      n += ExportFieldSize(t, c);
+    });
   }
   return n;
 }
 
-void ExportView::writeRows(std::string& out) const {
+void ExportView::writeRows(std::string& out, const Careful& careful) const {
   for (size_t r = 0; r < rows_.size(); ++r) {
     out += '\r';
-    for (int c = 0; c < kFieldCount; ++c) {
+    store_->forEachCell(rows_[r], [&](int c, std::string_view t) {
       if (c > 0) out += '\t';
-      AppendExportField(out, store_->cell(rows_[r], c), c);
-    }
+      if (careful[r] >> c & 1) AppendExportField(out, t, c);
+      else out += t;
+    });
   }
 }
 
 std::string ExportView::str() const {
   std::string out;
-  out.reserve(bytes());
+  Careful careful;
+  out.reserve(bytes(careful));
   for (size_t h = 0; h < headers_; ++h) out += EnteteTabule;
   out += text_;
-  writeRows(out);
+  writeRows(out, careful);
   return out;
 }
 
@@ -114,10 +157,11 @@ std::string ExportView::withHeader() const {
   // those start with a carriage return, which no header holds.
   if (hasHeader) return str();
   std::string out;
-  out.reserve(EnteteTabule.size() + bytes());
+  Careful careful;
+  out.reserve(EnteteTabule.size() + bytes(careful));
   out += EnteteTabule;
   out += text_;
-  writeRows(out);
+  writeRows(out, careful);
   return out;
 }
 
@@ -142,7 +186,9 @@ void ExportView::append(const std::shared_ptr<const fw::RowStore>& store, std::s
     if (!rows_.empty()) {
       // Rows of another store: their lines become text of their own.
       std::string lines;
-      writeRows(lines);
+      Careful careful;
+      lines.reserve(bytes(careful) - headers_ * EnteteTabule.size() - text_.size());
+      writeRows(lines, careful);
       text_ += lines;
       rows_ = {};
       rows_.reserveMore(rows.size());

@@ -32,8 +32,6 @@ std::string RecordLine(const RecordTexts& r);
 // double quote in it doubled, so that it stays in its cell and its record
 // in its row. Any other field is written as it is.
 void AppendExportField(std::string& out, std::string_view text, int column);
-// The bytes AppendExportField writes.
-size_t ExportFieldSize(std::string_view text, int column);
 
 // One export text: the headers put in front, text given as such, then the
 // lines of stored rows. It is written out only when read.
@@ -65,8 +63,11 @@ class ExportView {
   std::string text_;
   std::shared_ptr<const fw::RowStore> store_;
   fw::ChunkedVector<fw::RowStore::Id> rows_;
-  void writeRows(std::string& out) const;
-  size_t bytes() const;
+  // Each row's fields that are not written as they are, a bit a column:
+  // found while the size is worked out, so each byte is looked at once.
+  using Careful = std::vector<uint16_t>;
+  size_t bytes(Careful& careful) const;
+  void writeRows(std::string& out, const Careful& careful) const;
 };
 
 // App.Pressepapier: the two export texts, read as strings.

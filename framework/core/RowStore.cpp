@@ -23,15 +23,9 @@ RowStore::Id RowStore::commit(size_t bytes) {
 
 std::string_view RowStore::cell(Id row, int column) const {
   if (row >= offsets_.size() || column < 0 || column >= columns_) return {};
-  const uint64_t where = offsets_[row];
-  const char* at = blocks_[where >> 40].data.get() + (where & ((uint64_t{1} << 40) - 1));
+  const char* at = rowStart(row);
   for (int c = 0;; ++c) {
-    size_t n = 0;
-    for (int shift = 0;; shift += 7) {
-      const auto b = static_cast<uint8_t>(*at++);
-      n |= static_cast<size_t>(b & 0x7F) << shift;
-      if (!(b & 0x80)) break;
-    }
+    const size_t n = readLength(at);
     if (c == column) return {at, n};
     at += n;
   }

@@ -37,6 +37,18 @@ class RowStore {
     return commit(bytes);
   }
   std::string_view cell(Id row, int column) const;
+  // fn(column, text) for every cell of a row, in column order: the row is
+  // walked once, where a cell at a time walks it again up to each column.
+  template <class Fn>
+  void forEachCell(Id row, Fn&& fn) const {
+    if (row >= offsets_.size()) return;
+    const char* at = rowStart(row);
+    for (int c = 0; c < columns_; ++c) {
+      const size_t n = readLength(at);
+      fn(c, std::string_view(at, n));
+      at += n;
+    }
+  }
   // Makes room for n more rows in the row table.
   void reserveRows(size_t n) { offsets_.reserveMore(n); }
 
@@ -52,6 +64,18 @@ class RowStore {
       n >>= 7;
     } while (n);
     return at;
+  }
+  static size_t readLength(const char*& at) {
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto b = static_cast<uint8_t>(*at++);
+      n |= static_cast<size_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return n;
+    }
+  }
+  const char* rowStart(Id row) const {
+    const uint64_t where = offsets_[row];
+    return blocks_[where >> 40].data.get() + (where & ((uint64_t{1} << 40) - 1));
   }
   // Where the next row's `bytes` go, in the last block or a new one.
   char* room(size_t bytes);

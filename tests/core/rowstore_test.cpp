@@ -25,8 +25,19 @@ TEST(RowStore, CellsComeBackAsStored) {
   std::vector<RowStore::Id> ids;
   for (const auto& r : rows) ids.push_back(add(s, r));
   ASSERT_EQ(s.size(), rows.size());
-  for (size_t r = 0; r < rows.size(); ++r)
+  for (size_t r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(s.cell(ids[r], c), rows[r][static_cast<size_t>(c)]) << r << "," << c;
+    // A whole row at once gives the same cells, in column order.
+    std::vector<std::string> walked;
+    s.forEachCell(ids[r], [&](int c, std::string_view t) {
+      EXPECT_EQ(c, static_cast<int>(walked.size()));
+      walked.emplace_back(t);
+    });
+    EXPECT_EQ(walked, rows[r]) << r;
+  }
+  int none = 0;
+  s.forEachCell(99, [&](int, std::string_view) { ++none; });
+  EXPECT_EQ(none, 0);
   EXPECT_EQ(s.cell(ids[1], 3), "");
   EXPECT_EQ(s.cell(ids[1], -1), "");
   EXPECT_EQ(s.cell(99, 0), "");
