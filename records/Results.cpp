@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -110,6 +111,8 @@ std::string RecordLine(const RecordTexts& r) {
 
 // ---- ExportView ------------------------------------------------------------
 
+static_assert(kFieldCount <= 16, "a row's fields needing care are bits of a 16-bit mask");
+
 size_t ExportView::bytes(Careful& careful) const {
   careful.assign(rows_.size(), 0);
   size_t n = headers_ * EnteteTabule.size() + text_.size();
@@ -141,10 +144,13 @@ void ExportView::writeRows(std::string& out, const Careful& careful) const {
 std::string ExportView::str() const {
   std::string out;
   Careful careful;
-  out.reserve(bytes(careful));
+  const size_t size = bytes(careful);
+  out.reserve(size);
   for (size_t h = 0; h < headers_; ++h) out += EnteteTabule;
   out += text_;
   writeRows(out, careful);
+  // Reserved exactly: a million rows' text must not grow in one step.
+  assert(out.size() == size);
   return out;
 }
 
@@ -158,10 +164,12 @@ std::string ExportView::withHeader() const {
   if (hasHeader) return str();
   std::string out;
   Careful careful;
-  out.reserve(EnteteTabule.size() + bytes(careful));
+  const size_t size = EnteteTabule.size() + bytes(careful);
+  out.reserve(size);
   out += EnteteTabule;
   out += text_;
   writeRows(out, careful);
+  assert(out.size() == size);
   return out;
 }
 

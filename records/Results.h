@@ -21,7 +21,7 @@ namespace records {
 extern const std::string EnteteTabule;
 
 // Carriage return, then the nine texts joined by tabs; nothing at the end.
-// Each text is written as ExportField writes it.
+// Each text is written as AppendExportField writes it.
 std::string RecordLine(const RecordTexts& r);
 
 // One field as the export writes it, so that a spreadsheet pasted into
@@ -64,7 +64,8 @@ class ExportView {
   std::shared_ptr<const fw::RowStore> store_;
   fw::ChunkedVector<fw::RowStore::Id> rows_;
   // Each row's fields that are not written as they are, a bit a column:
-  // found while the size is worked out, so each byte is looked at once.
+  // found while the size is worked out, so that the bytes of the fields
+  // written as they are (almost all) are looked at once.
   using Careful = std::vector<uint16_t>;
   size_t bytes(Careful& careful) const;
   void writeRows(std::string& out, const Careful& careful) const;

@@ -33,7 +33,7 @@ enum class PanelAtStart { Kept, Blanked };
 class ResultsSink : public RecordSink {
  public:
   // Every caller chooses what the panel shows: no choice is the usual one.
-  ResultsSink(ResultsHost& host, Lists lists, PanelAtStart panel);
+  explicit ResultsSink(ResultsHost& host, Lists lists, PanelAtStart panel);
 
   void Begin() override;
   bool Records(std::vector<RecordTexts>&& batch) override;

@@ -66,7 +66,7 @@ std::optional<QString> EndMessage(SourceKind kind, const QString& name, const re
 std::optional<QString> HexTextFaultMessage(const records::HexTextFaults& f) {
   // The French singular and plural of one count's sentence.
   const auto counted = [](uint64_t n, const char* unit, const char* one, const char* many) {
-    return fw::Counted(n, unit) + std::string(fw::Agreed(n, one, many));
+    return fw::Counted(n, unit) + fw::Agreed(n, one, many);
   };
   // Rows whose fields stop at a cut, however they were cut.
   const auto cutRows = [&](uint64_t n) {
@@ -96,7 +96,7 @@ std::optional<QString> HexTextFaultMessage(const records::HexTextFaults& f) {
                 " qui n'est ni un chiffre hexadécimal ni un séparateur (espace, retour à la ligne)",
                 " qui ne sont ni des chiffres hexadécimaux ni des séparateurs (espaces, retours à la ligne)") +
         " : des enregistrements peuvent être coupés ou cachés " +
-        std::string(fw::Agreed(f.otherCharacters, "par ce caractère", "parmi ces caractères")) +
+        fw::Agreed(f.otherCharacters, "par ce caractère", "parmi ces caractères") +
         ", sans qu'on puisse savoir combien.");
     if (f.cutRecords != 0) said.push_back("Parmi les lieux listés, " + cutRows(f.cutRecords) + ".");
     if (f.splitMarkers != 0)

@@ -92,7 +92,7 @@ std::string GroupedThousands(double n) {
   return neg ? "-" + out : out;
 }
 
-std::string_view Agreed(uint64_t n, std::string_view one, std::string_view many) { return n >= 2 ? many : one; }
+const char* Agreed(uint64_t n, const char* one, const char* many) { return n >= 2 ? many : one; }
 
 std::string Counted(uint64_t n, std::string_view unit) {
   std::string out = GroupedThousands(static_cast<double>(n));

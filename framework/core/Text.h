@@ -41,7 +41,7 @@ double CDbl(std::string_view s);
 std::string Counted(uint64_t n, std::string_view unit);
 // The words that agree with a count by the same rule: `one` below 2,
 // `many` from 2 on.
-std::string_view Agreed(uint64_t n, std::string_view one, std::string_view many);
+const char* Agreed(uint64_t n, const char* one, const char* many);
 
 // Windows-1252 bytes to UTF-8. Every byte value maps to a character; the
 // five that Windows-1252 leaves undefined map to the C1 control of the same

@@ -66,10 +66,14 @@ class DoubleClickTail : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* e) override {
     switch (e->type()) {
-      case QEvent::MouseButtonPress:
-        if (state_ == Armed)
-          state_ = static_cast<QMouseEvent*>(e)->flags().testFlag(Qt::MouseEventCreatedDoubleClick) ? Dropping : Off;
+      case QEvent::MouseButtonPress: {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (state_ == Armed) state_ = m->flags().testFlag(Qt::MouseEventCreatedDoubleClick) ? Dropping : Off;
+        // A press with no other button held while dropping: the release
+        // was lost on the way, and this is a click of the examiner's own.
+        else if (state_ == Dropping && m->buttons() == m->button()) state_ = Off;
         return state_ == Dropping;
+      }
       case QEvent::MouseButtonDblClick: return state_ == Dropping;
       case QEvent::MouseButtonRelease:
         if (state_ != Dropping) return false;
@@ -99,7 +103,7 @@ std::optional<std::string> Seams::OpenFile(QWidget* parent, const QString& promp
   }
   // The window's own events, before the window hands them to a widget.
   dlg->winId();
-  dlg->windowHandle()->installEventFilter(&tail);
+  if (QWindow* window = dlg->windowHandle()) window->installEventFilter(&tail);
   const bool chosen = dlg->exec() == QDialog::Accepted && dlg && !dlg->selectedFiles().isEmpty();
   if (!chosen) return std::nullopt;
   // Back to the bytes the system gave: the stream opens the path as bytes.

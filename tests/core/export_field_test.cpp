@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,4 +109,13 @@ TEST(ExportField, ExportTextsOfStoredRows) {
   EXPECT_EQ(view.withHeader(), want);
   view.putHeaderInFront();
   EXPECT_EQ(view.str(), want);
+
+  // Rows of a store that another store follows are written out as text of
+  // their own when the other's rows come, by the same rule.
+  auto other = std::make_shared<fw::RowStore>(records::kFieldCount);
+  const fw::RowStore::Id last = other->append([&](int c) { return std::string_view(rows[2][static_cast<size_t>(c)]); });
+  records::ExportView split;
+  split.append(store, std::span(ids).first(2));
+  split.append(other, std::span(&last, 1));
+  EXPECT_EQ(split.withHeader(), want);
 }

@@ -13,6 +13,14 @@
 
 using records::HexCut;
 
+namespace records {
+// A failed comparison names the counts.
+void PrintTo(const HexTextFaults& f, std::ostream* os) {
+  *os << "{cut " << f.cutRecords << " (by another character " << f.cutByOther << "), split markers " << f.splitMarkers
+      << ", other characters " << f.otherCharacters << ", cut by the end " << f.endCutRecords << "}";
+}
+}  // namespace records
+
 namespace {
 
 std::u32string U(const std::string& utf8) { return fw::Utf8ToU32(utf8); }

@@ -77,7 +77,7 @@ TEST(Text, CountsTakeTheSingularBelowTwo) {
   for (auto [n, unit, want] : cases) {
     EXPECT_EQ(Counted(n, unit), want) << n;
     // The words of a sentence agree with its count as the unit does.
-    EXPECT_EQ(Agreed(n, "est", "sont"), std::string_view(want).ends_with('s') ? "sont" : "est") << n;
+    EXPECT_EQ(std::string(Agreed(n, "est", "sont")), std::string_view(want).ends_with('s') ? "sont" : "est") << n;
   }
 }
 

@@ -5,8 +5,10 @@
 // choose a file the examiner never picked.
 #include <QAbstractItemView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "records/Record.h"
 #include "ui/ThreadDD.h"
 #include "ui/Window2.h"
+#include "util/ScriptedSeams.h"
 
 #include "gui_fixture.h"
 
@@ -53,6 +56,14 @@ QAbstractItemView* shownFileView(QFileDialog* d) {
   return nullptr;
 }
 
+// The real open dialog; any message box scripted, so that a run that says
+// something is recorded rather than left waiting for a click.
+struct RealOpenDialog : testutil::ScriptedSeams {
+  std::optional<std::string> OpenFile(QWidget* parent, const QString& prompt, const QString& title) override {
+    return fw::Seams::OpenFile(parent, prompt, title);
+  }
+};
+
 // What the dialog showed after the clicks it was given.
 struct Seen {
   bool opened = false;
@@ -69,6 +80,7 @@ class OpenDialogTest : public QObject {
   testing_gui::GuiFixture<> gui;
   QTemporaryDir dir;
   QString exhibit;
+  const QString startedIn = QDir::currentPath();
 
  private slots:
   void initTestCase() {
@@ -83,26 +95,28 @@ class OpenDialogTest : public QObject {
     writeRecordFile(exhibit, "piece", 229448);
     QVERIFY(QDir::setCurrent(dir.filePath("autres")));
   }
+  void cleanupTestCase() { QDir::setCurrent(startedIn); }
 
   void clicksOnAFileButton_data() {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("secondClickMs");  // after the button's press
-    QTest::addColumn<bool>("typeThePath");
-    QTest::addColumn<QString>("listed");  // the first address the list ends with
+    QTest::addColumn<bool>("doubleClick");     // on the button
+    QTest::addColumn<bool>("ownDoubleClick");  // then on a file in the dialog
+    QTest::addColumn<QString>("listed");       // the first address the list ends with
     // The second click of a double-click on the button lands in the
     // dialog: it selects nothing and leaves the focus in the name field,
     // where the exhibit's path is typed.
-    QTest::newRow("double-click on Fichier .cfg") << "FichierPB1" << 100 << true << "piece";
-    QTest::newRow("double-click on Image binaire (dd)") << "ImagePB1" << 100 << true << "piece";
+    QTest::newRow("double-click on Fichier .cfg") << "FichierPB1" << true << false << "piece";
+    QTest::newRow("double-click on Image binaire (dd)") << "ImagePB1" << true << false << "piece";
     // Clicks the examiner gives the dialog itself work as ever: a
-    // double-click on a file opens it.
-    QTest::newRow("one click, then a double-click in the dialog") << "FichierPB1" << 1000 << false << "leurre";
+    // double-click on a file opens it, also after a dropped click.
+    QTest::newRow("one click, then a double-click in the dialog") << "FichierPB1" << false << true << "leurre";
+    QTest::newRow("double-click, then a double-click in the dialog") << "ImagePB1" << true << true << "leurre";
   }
 
   void clicksOnAFileButton() {
     QFETCH(QString, button);
-    QFETCH(int, secondClickMs);
-    QFETCH(bool, typeThePath);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, ownDoubleClick);
     QFETCH(QString, listed);
     Window2* w = gui.freshWindow();
     w->show();
@@ -112,33 +126,46 @@ class OpenDialogTest : public QObject {
     static int stamp = 100000;  // each row's clicks far from the row before's
     stamp += 100000;
     const int t0 = stamp;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 
+    RealOpenDialog seams;
     Seen seen;
     bool answered = false;
     QTimer poll;
     poll.setInterval(20);
+    QElapsedTimer waited;
+    waited.start();
     connect(&poll, &QTimer::timeout, [&] {
       QFileDialog* d = shownDialog();
+      if (d && waited.elapsed() > kWaitMs / 2) {  // never listed: fail, not hang
+        poll.stop();
+        return d->reject();
+      }
       QAbstractItemView* view = d ? shownFileView(d) : nullptr;
       if (!view || view->model()->rowCount(view->rootIndex()) < 8) return;  // still listing the folder
       poll.stop();
       seen.opened = true;
-      // The dialog under the pointer, a file under the second click.
+      // The dialog under the pointer, a file under the clicks.
       const QModelIndex file = view->model()->index(0, 0, view->rootIndex());
       const QPoint at = view->viewport()->mapToGlobal(view->visualRect(file).center());
       d->move(d->pos() + global - at);
       QCoreApplication::processEvents();
       seen.aligned = view->indexAt(view->viewport()->mapFromGlobal(global)) == file;
       if (!seen.aligned) return d->reject();
-      click(d->windowHandle(), global, t0 + secondClickMs);
-      if (!typeThePath) click(d->windowHandle(), global, t0 + secondClickMs + 100);
-      if (!shownDialog()) return;  // the double-click opened the file
-      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
-      for (const QModelIndex& i : view->selectionModel()->selectedRows()) seen.selected << i.data().toString();
-      seen.nameField = name->text();
-      seen.focusInNameField = QApplication::focusWidget() == name;
-      if (typeThePath) {
-        QTest::keyClicks(QApplication::focusWidget(), exhibit);
+      if (doubleClick) {
+        // Within the double-click time of the button's click.
+        click(d->windowHandle(), global, t0 + interval / 4);
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        for (const QModelIndex& i : view->selectionModel()->selectedRows()) seen.selected << i.data().toString();
+        seen.nameField = name->text();
+        seen.focusInNameField = QApplication::focusWidget() == name;
+      }
+      if (ownDoubleClick) {
+        // Well after the button's click: the examiner's own.
+        click(d->windowHandle(), global, t0 + 3 * interval);
+        click(d->windowHandle(), global, t0 + 3 * interval + interval / 4);
+      } else if (QWidget* focus = QApplication::focusWidget()) {
+        QTest::keyClicks(focus, exhibit);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       }
       QCoreApplication::processEvents();
@@ -151,11 +178,12 @@ class OpenDialogTest : public QObject {
 
     QVERIFY(seen.opened);
     QVERIFY(seen.aligned);
-    if (typeThePath) {
+    QVERIFY(answered);
+    QCOMPARE(seams.messages, std::vector<QString>{});
+    if (doubleClick) {
       QCOMPARE(seen.selected, QStringList());
       QCOMPARE(seen.nameField, QString());
       QVERIFY(seen.focusInNameField);
-      QVERIFY(answered);
     }
     fw::Listbox* all = w->List("Listbox1");
     QCOMPARE(all->LastIndex(), 0);
