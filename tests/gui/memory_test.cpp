@@ -12,11 +12,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <latch>
 
 #include "app/App.h"
 #include "framework/core/Text.h"
@@ -73,6 +75,15 @@ int child(const std::string& kind, const std::string& file, const std::string& l
     w->Control<fw::TextArea>("TextSource")->SetText(text);
   }
   QApplication::processEvents();
+  // Every thread of the pool that lets go of results, started now: one
+  // started during the run takes its stack and its allocator's arena (some
+  // 70 MiB of address space) from the room the run is given, more or fewer
+  // of them by the machine's load. Started, they stay.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setExpiryTimeout(-1);
+  std::latch together(pool->maxThreadCount());
+  for (int i = 0; i < pool->maxThreadCount(); ++i) pool->start([&together] { together.arrive_and_wait(); });
+  pool->waitForDone();
 
   rlimit old{};
   ::getrlimit(RLIMIT_AS, &old);
