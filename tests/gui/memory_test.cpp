@@ -6,19 +6,18 @@
 // The child can be run by hand, e.g. with the whole 140 MB file and 3 GB:
 //   memory_test --child image|cfg FILE 3072     (limit in MiB)
 //   memory_test --child image|cfg FILE +200     (MiB above what it holds)
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <latch>
 
 #include "app/App.h"
 #include "framework/core/Text.h"
@@ -75,15 +74,12 @@ int child(const std::string& kind, const std::string& file, const std::string& l
     w->Control<fw::TextArea>("TextSource")->SetText(text);
   }
   QApplication::processEvents();
-  // Every thread of the pool that lets go of results, started now: one
-  // started during the run takes its stack and its allocator's arena (some
-  // 70 MiB of address space) from the room the run is given, more or fewer
-  // of them by the machine's load. Started, they stay.
-  QThreadPool* pool = QThreadPool::globalInstance();
-  pool->setExpiryTimeout(-1);
-  std::latch together(pool->maxThreadCount());
-  for (int i = 0; i < pool->maxThreadCount(); ++i) pool->start([&together] { together.arrive_and_wait(); });
-  pool->waitForDone();
+  // One allocator arena for every thread: a thread started during the run
+  // (the pool's, which let results go) would otherwise reserve an arena of
+  // its own, 64 MiB of address space taken from the run's room, more or
+  // fewer of them by the machine's load. (The sanitizer's allocator has no
+  // arenas.)
+  ::mallopt(M_ARENA_MAX, 1);
 
   rlimit old{};
   ::getrlimit(RLIMIT_AS, &old);
