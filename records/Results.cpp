@@ -71,16 +71,6 @@ inline bool HasBreak(std::string_view text) {
     if (WordBreaksCell(text.data() + i)) return true;
   return WordBreaksCell(text.data() + n - 8);  // the last eight, overlapping
 }
-
-// Whether the field is written otherwise than as it is.
-bool NeedsCare(std::string_view text, int column) { return StartsFormula(text, column) || HasBreak(text); }
-
-// The bytes AppendExportField writes.
-size_t ExportFieldSize(std::string_view text, int column) {
-  size_t n = text.size() + StartsFormula(text, column);
-  if (HasBreak(text)) n += 2 + static_cast<size_t>(std::count(text.begin(), text.end(), '"'));
-  return n;
-}
 }  // namespace
 
 void AppendExportField(std::string& out, std::string_view text, int column) {
@@ -113,18 +103,19 @@ std::string RecordLine(const RecordTexts& r) {
 
 static_assert(kFieldCount <= 16, "a row's fields needing care are bits of a 16-bit mask");
 
-size_t ExportView::bytes(Careful& careful) const {
+size_t ExportView::rowBytes(Careful& careful) const {
   careful.assign(rows_.size(), 0);
-  size_t n = headers_ * EnteteTabule.size() + text_.size();
+  size_t n = 0;
   for (size_t r = 0; r < rows_.size(); ++r) {
     n += kFieldCount;  // the carriage return and the tabs
     store_->forEachCell(rows_[r], [&](int c, std::string_view t) {
-      if (!NeedsCare(t, c)) {
-        n += t.size();
-        return;
-      }
+      n += t.size();
+      const bool apostrophe = StartsFormula(t, c), quoted = HasBreak(t);
+      if (!apostrophe && !quoted) return;
+      // What AppendExportField adds to the text.
       careful[r] |= static_cast<uint16_t>(1u << c);
-      n += ExportFieldSize(t, c);
+      n += apostrophe;
+      if (quoted) n += 2 + static_cast<size_t>(std::count(t.begin(), t.end(), '"'));
     });
   }
   return n;
@@ -141,18 +132,20 @@ void ExportView::writeRows(std::string& out, const Careful& careful) const {
   }
 }
 
-std::string ExportView::str() const {
-  std::string out;
+std::string ExportView::written(size_t headers) const {
   Careful careful;
-  const size_t size = bytes(careful);
+  const size_t size = headers * EnteteTabule.size() + text_.size() + rowBytes(careful);
+  std::string out;
   out.reserve(size);
-  for (size_t h = 0; h < headers_; ++h) out += EnteteTabule;
+  for (size_t h = 0; h < headers; ++h) out += EnteteTabule;
   out += text_;
   writeRows(out, careful);
   // Reserved exactly: a million rows' text must not grow in one step.
   assert(out.size() == size);
   return out;
 }
+
+std::string ExportView::str() const { return written(headers_); }
 
 std::string ExportView::withHeader() const {
   if (empty()) return {};
@@ -161,16 +154,7 @@ std::string ExportView::withHeader() const {
     hasHeader = text_.compare(0, EnteteTabule.size(), EnteteTabule) == 0;
   // Text shorter than the header that begins it, with row lines after:
   // those start with a carriage return, which no header holds.
-  if (hasHeader) return str();
-  std::string out;
-  Careful careful;
-  const size_t size = EnteteTabule.size() + bytes(careful);
-  out.reserve(size);
-  out += EnteteTabule;
-  out += text_;
-  writeRows(out, careful);
-  assert(out.size() == size);
-  return out;
+  return written(hasHeader ? headers_ : 1);
 }
 
 void ExportView::clear() {
@@ -195,7 +179,7 @@ void ExportView::append(const std::shared_ptr<const fw::RowStore>& store, std::s
       // Rows of another store: their lines become text of their own.
       std::string lines;
       Careful careful;
-      lines.reserve(bytes(careful) - headers_ * EnteteTabule.size() - text_.size());
+      lines.reserve(rowBytes(careful));
       writeRows(lines, careful);
       text_ += lines;
       rows_ = {};

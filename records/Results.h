@@ -67,8 +67,11 @@ class ExportView {
   // found while the size is worked out, so that the bytes of the fields
   // written as they are (almost all) are looked at once.
   using Careful = std::vector<uint16_t>;
-  size_t bytes(Careful& careful) const;
+  // The bytes of the rows' lines.
+  size_t rowBytes(Careful& careful) const;
   void writeRows(std::string& out, const Careful& careful) const;
+  // The whole text with `headers` headers in front.
+  std::string written(size_t headers) const;
 };
 
 // App.Pressepapier: the two export texts, read as strings.
