@@ -20,11 +20,19 @@ const std::string EnteteTabule =
     "Précision\tType\tLongitude 1\tLatitude 1\tLongitude 2\tLatitude 2\tAdresse 1\tAdresse 2\tAdresse 3";
 
 namespace {
-// What a spreadsheet takes for the start of a formula.
+// What a spreadsheet takes for the start of a formula. Some (Gnumeric)
+// trim the white space in front of a field before they decide what it is,
+// the no-break space (Windows-1252's A0, stored as UTF-8) among it.
 bool StartsFormula(std::string_view text, int column) {
-  if (column < kAddr1 || text.empty()) return false;
-  const char c = text.front();
-  return c == '=' || c == '+' || c == '-' || c == '@';
+  if (column < kAddr1) return false;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || (c >= '\t' && c <= '\r')) ++i;
+    else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') i += 2;
+    else return c == '=' || c == '+' || c == '-' || c == '@';
+  }
+  return false;
 }
 
 // What would end the cell or the row, or open a quoted cell.

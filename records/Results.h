@@ -25,12 +25,14 @@ extern const std::string EnteteTabule;
 std::string RecordLine(const RecordTexts& r);
 
 // One field as the export writes it, so that a spreadsheet pasted into
-// reads back the text the lists show: an address beginning with "=", "+",
-// "-" or "@" gets an apostrophe in front, so that no address from the
-// evidence runs as a formula; a field that then holds a double quote, a
-// tab, a carriage return or a line feed goes between double quotes, each
-// double quote in it doubled, so that it stays in its cell and its record
-// in its row. Any other field is written as it is.
+// reads back the text the lists show: an address whose first character
+// other than white space (tab, line break, vertical tab, form feed, space,
+// no-break space) is "=", "+", "-" or "@" gets an apostrophe in front of
+// it all, so that no address from the evidence runs as a formula; a field
+// that then holds a double quote, a tab, a carriage return or a line feed
+// goes between double quotes, each double quote in it doubled, so that it
+// stays in its cell and its record in its row. Any other field is written
+// as it is.
 void AppendExportField(std::string& out, std::string_view text, int column);
 
 // One export text: the headers put in front, text given as such, then the

@@ -15,12 +15,19 @@
 
 namespace {
 
-// The rule: an address beginning with = + - @ gets an apostrophe in front;
-// then a field holding a double quote, a tab, a CR or a LF is quoted, its
-// double quotes doubled.
+// The rule: an address whose first character other than white space (tab,
+// LF, VT, FF, CR, space, the no-break space) is = + - @ gets an apostrophe
+// in front of it all; then a field holding a double quote, a tab, a CR or a
+// LF is quoted, its double quotes doubled.
 std::string spelledOut(const std::string& text, int column) {
   std::string t = text;
-  if (column >= records::kAddr1 && !t.empty() && std::string("=+-@").find(t[0]) != std::string::npos) t = "'" + t;
+  std::string rest = t;
+  for (;;) {
+    if (!rest.empty() && std::string("\t\n\v\f\r ").find(rest[0]) != std::string::npos) rest.erase(0, 1);
+    else if (rest.starts_with("\xC2\xA0")) rest.erase(0, 2);
+    else break;
+  }
+  if (column >= records::kAddr1 && !rest.empty() && std::string("=+-@").find(rest[0]) != std::string::npos) t = "'" + t;
   if (t.find_first_of("\"\t\r\n") == std::string::npos) return t;
   std::string q = "\"";
   for (const char c : t) q += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -58,6 +65,25 @@ TEST(ExportField, WrittenSoThatASpreadsheetReadsItBack) {
       {"Saint-Denis", records::kAddr1, "Saint-Denis"},
       {"=HYPERLINK(\"http://x/\"&A1;\"clic\")", records::kAddr1, "\"'=HYPERLINK(\"\"http://x/\"\"&A1;\"\"clic\"\")\""},
       {"'abc", records::kAddr1, "'abc"},  // no formula start: as it is
+      // White space in front, which some spreadsheets trim before they
+      // decide: the apostrophe goes before it all.
+      {" =1+2", records::kAddr1, "' =1+2"},
+      {"\t=1+2", records::kAddr2, "\"'\t=1+2\""},
+      {"\r=1+2", records::kAddr3, "\"'\r=1+2\""},
+      {"\n=1+2", records::kAddr1, "\"'\n=1+2\""},
+      {"\xC2\xA0=1+2", records::kAddr1, "'\xC2\xA0=1+2"},
+      {" =HYPERLINK(\"http://x/\";\"x\")", records::kAddr2, "\"' =HYPERLINK(\"\"http://x/\"\";\"\"x\"\")\""},
+      {"\v\f -2", records::kAddr3, "'\v\f -2"},
+      {" \xC2\xA0 \xC2\xA0@x", records::kAddr1, "' \xC2\xA0 \xC2\xA0@x"},
+      {" \t\r\n+", records::kAddr1, "\"' \t\r\n+\""},
+      // White space alone, or before anything else, or a character that is
+      // not the no-break space: as it is.
+      {"   ", records::kAddr1, "   "},
+      {"\xC2\xA0", records::kAddr1, "\xC2\xA0"},
+      {" Rue =B", records::kAddr1, " Rue =B"},
+      {"\xC2\xA9=", records::kAddr1, "\xC2\xA9="},
+      {"\x08=1", records::kAddr1, "\x08=1"},
+      {" -1.25", records::kLon1, " -1.25"},
       // Coordinates and the code texts are not addresses.
       {"-1.25", records::kLon1, "-1.25"},
       {"-0.00001", records::kLat2, "-0.00001"},

@@ -49,6 +49,9 @@ const std::vector<recordgen::Place> kPrintable = {
           "eau",
           "\x93"
           "Caf\xE9\x94 -"),
+    // White space in front of a formula, which some spreadsheets trim first:
+    // a space, a no-break space.
+    place(3, 6, 155000, 4700000, " =1+2", "\xA0=1+2", " =HYPERLINK(\"http://x/\";\"x\")"),
 };
 // Tabs, carriage returns and line feeds, which only the settings file and
 // the pasted text list as they are.
@@ -56,6 +59,7 @@ const std::vector<recordgen::Place> kControl = {
     place(3, 5, 612597, 4589893, "A\tB", "C\rD", "E\nF"),
     place(4, 1, -474060, 4803930, "\xC9tretat\r\nNord", "\t", "-x\ty"),
     place(1, 1, 686940, 4592370, "=\"a\"\n", "\r", "\"\t\""),
+    place(2, 3, 156000, 4710000, "\t=1+2", "\r=1+2", "\n=1+2"),
 };
 
 std::vector<recordgen::Place> placesOf(Source s) {
@@ -143,10 +147,17 @@ bool readBack(const std::string& text, std::vector<Row>& rows, QString& error) {
 // The cell a spreadsheet reads back for a list's cell. An address that
 // begins as a formula does keeps one apostrophe in front: that is how a
 // spreadsheet is told "this is text", so that no address from the evidence
-// runs as a formula. Coordinates are numbers: a minus sign there stays.
+// runs as a formula, also after white space, which some spreadsheets trim
+// before they decide. Coordinates are numbers: a minus sign there stays.
 std::string readBackOf(const std::string& cell, int column) {
+  std::string_view rest = cell;
+  for (;;) {
+    if (!rest.empty() && std::string_view("\t\n\v\f\r ").find(rest[0]) != std::string_view::npos) rest.remove_prefix(1);
+    else if (rest.starts_with("\xC2\xA0")) rest.remove_prefix(2);
+    else break;
+  }
   const bool formula =
-      column >= records::kAddr1 && !cell.empty() && std::string_view("=+-@").find(cell[0]) != std::string_view::npos;
+      column >= records::kAddr1 && !rest.empty() && std::string_view("=+-@").find(rest[0]) != std::string_view::npos;
   return formula ? "'" + cell : cell;
 }
 
