@@ -2,17 +2,23 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleHints>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 namespace fw {
 
@@ -54,44 +60,144 @@ class Modal {
 }  // namespace
 
 namespace {
-// Many people double-click buttons. The dialog a file button opens shows
-// under the pointer, so the click that completes the double-click lands in
-// it: it would select the file under it, and take the focus from the name
-// field, where the examiner types the exhibit's path, to the list, whose
-// type-ahead would take the path while Return opened the file selected.
-// So the first press the dialog gets, when it completes a double-click
-// begun outside it, is dropped before any widget sees it, with its
-// double-click and its release. Presses after it are the examiner's own.
-class DoubleClickTail : public QObject {
+// Many people double-click buttons, and some click three or four times in a
+// row. A modal window opens under the pointer, where the rest of the burst
+// lands: in the open dialog it would select the file under it, move the
+// focus from the name field (where the examiner types the exhibit's path)
+// to the list, whose type-ahead would take the path, or open the file
+// itself; in the clear-all question it could answer "Oui". So in a modal
+// window, a press that comes within the double-click time of the press
+// before it (wherever that one went, the click that opened the window
+// included) does nothing, nor do its double-click, its release and what the
+// pointer does while it is held, however long the burst. The first press
+// that comes later is the examiner's own, and so is every press in a window
+// opened from the keyboard. Presses are timed by the stamps the window
+// system gives them, not by Qt's pairing of them into double-clicks, which
+// need not reach across windows.
+class BurstGuard : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* e) override {
+  using QObject::QObject;
+
+  static BurstGuard* Get() { return guard.data(); }
+  static void Install() {
+    if (!guard) guard = new BurstGuard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(guard);
+  }
+
+  // A modal window, watched while the watch lives.
+  class Watch {
+   public:
+    explicit Watch(QWidget* modal) : guard_(Get()) {
+      if (!guard_) return;
+      id_ = ++guard_->lastId_;
+      guard_->watched_.push_back({modal, id_, guard_->keyLast_});
+    }
+    ~Watch() {
+      if (!guard_) return;
+      auto& w = guard_->watched_;
+      w.erase(std::remove_if(w.begin(), w.end(), [&](const Watched& x) { return x.id == id_; }), w.end());
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+   private:
+    QPointer<BurstGuard> guard_;
+    unsigned id_ = 0;
+  };
+
+  // The events the window system hands a window, before the window hands
+  // them on to a widget.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!o->isWindowType()) return false;
     switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: keyLast_ = true; return false;
       case QEvent::MouseButtonPress: {
-        const auto* m = static_cast<QMouseEvent*>(e);
-        if (state_ == Armed) state_ = m->flags().testFlag(Qt::MouseEventCreatedDoubleClick) ? Dropping : Off;
-        // A press with no other button held while dropping: the release
-        // was lost on the way, and this is a click of the examiner's own.
-        else if (state_ == Dropping && m->buttons() == m->button()) state_ = Off;
-        return state_ == Dropping;
+        const quint64 t = static_cast<QInputEvent*>(e)->timestamp();
+        const auto interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        const bool inBurst = pressed_ && t >= lastPress_ && t - lastPress_ < interval;
+        pressed_ = true;
+        lastPress_ = t;
+        keyLast_ = false;
+        Watched* w = watchedWindow(o);
+        if (!w || w->aimed) return false;
+        // The first press after the burst: from here on, the examiner's.
+        if (!inBurst) w->aimed = true;
+        return inBurst;
       }
-      case QEvent::MouseButtonDblClick: return state_ == Dropping;
       case QEvent::MouseButtonRelease:
-        if (state_ != Dropping) return false;
-        if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) state_ = Off;
-        return true;
+      case QEvent::MouseButtonDblClick: {
+        const Watched* w = watchedWindow(o);
+        return w && !w->aimed;
+      }
+      case QEvent::MouseMove: {
+        const Watched* w = watchedWindow(o);
+        return w && !w->aimed && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton;
+      }
       default: return false;
     }
   }
 
  private:
-  enum { Armed, Dropping, Off } state_ = Armed;
+  struct Watched {
+    QPointer<QWidget> modal;
+    unsigned id;
+    bool aimed;  // its presses act
+  };
+  Watched* watchedWindow(QObject* window) {
+    for (Watched& w : watched_)
+      if (w.modal && w.modal->windowHandle() == window) return &w;
+    return nullptr;
+  }
+
+  static inline QPointer<BurstGuard> guard;
+  std::vector<Watched> watched_;
+  unsigned lastId_ = 0;
+  quint64 lastPress_ = 0;
+  bool pressed_ = false;
+  bool keyLast_ = false;  // the last key or press the windows had was a key
+};
+
+// Every window of the program is watched from the application's start, so
+// that the press that opens a modal window is known when it opens.
+void InstallBurstGuard() { BurstGuard::Install(); }
+Q_COREAPP_STARTUP_FUNCTION(InstallBurstGuard)
+
+// What the open dialog shows of a file comes from its name and its kind
+// alone. Qt's own provider reads a file's first bytes to tell its type, on
+// the window's thread, and a read of some files never returns (/proc/kmsg
+// for one: it would also take the kernel's messages from the system's
+// logger). A listed file is never opened; only the chosen one is.
+class NameOnlyIcons : public QFileIconProvider {
+ public:
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return QFileIconProvider::icon(Drive);
+    if (info.isDir()) return QFileIconProvider::icon(Folder);
+    if (info.isFile()) {
+      const QIcon byName = QIcon::fromTheme(ByName(info).iconName());
+      if (!byName.isNull()) return byName;
+    }
+    return QFileIconProvider::icon(File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile() || info.isRoot()) return QFileIconProvider::type(info);  // reads nothing but its kind
+    const QMimeType m = ByName(info);
+    return m.comment().isEmpty() ? m.name() : m.comment();
+  }
+
+ private:
+  QMimeType ByName(const QFileInfo& info) const {
+    return mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+  QMimeDatabase mimes_;
 };
 }  // namespace
 
 std::optional<std::string> Seams::OpenFile(QWidget* parent, const QString& prompt, const QString& title) {
   KeepNoSettings();
-  DoubleClickTail tail;  // outlives the dialog
+  NameOnlyIcons icons;  // outlives the dialog
   Modal<QFileDialog> dlg(parent);
+  dlg->setIconProvider(&icons);
   dlg->setWindowTitle(title);
   dlg->setFileMode(QFileDialog::ExistingFile);
   dlg->setOption(QFileDialog::DontUseNativeDialog);
@@ -101,9 +207,7 @@ std::optional<std::string> Seams::OpenFile(QWidget* parent, const QString& promp
     auto* label = new QLabel(prompt, dlg.operator->());
     grid->addWidget(label, grid->rowCount(), 0, 1, -1);
   }
-  // The window's own events, before the window hands them to a widget.
-  dlg->winId();
-  if (QWindow* window = dlg->windowHandle()) window->installEventFilter(&tail);
+  BurstGuard::Watch watch(dlg.operator->());
   const bool chosen = dlg->exec() == QDialog::Accepted && dlg && !dlg->selectedFiles().isEmpty();
   if (!chosen) return std::nullopt;
   // Back to the bytes the system gave: the stream opens the path as bytes.
@@ -116,6 +220,7 @@ void Seams::MsgBox(QWidget* parent, const QString& text) {
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
   box->setStandardButtons(QMessageBox::Ok);
+  BurstGuard::Watch watch(box.operator->());
   box->exec();
 }
 
@@ -129,6 +234,7 @@ bool Seams::Confirm(QWidget* parent, const QString& text, const QString& explana
   QPushButton* no = box->addButton("Non", QMessageBox::NoRole);
   box->setDefaultButton(no);
   box->setEscapeButton(no);
+  BurstGuard::Watch watch(box.operator->());
   box->exec();
   return box && box->clickedButton() == yes;
 }
