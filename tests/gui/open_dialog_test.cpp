@@ -223,7 +223,8 @@ class OpenDialogTest : public QObject {
       poll.stop();
       seen.opened = true;
       // The dialog under the pointer, a file under the clicks.
-      const QModelIndex file = view->model()->index(0, 0, view->rootIndex());
+      // Held as it moves: the list sorts its rows once they are all in.
+      const QPersistentModelIndex file(view->model()->index(0, 0, view->rootIndex()));
       seen.aligned = placeUnder(
                          d, [&] { return onScreen(view->viewport(), view->visualRect(file)); }, global) &&
                      view->indexAt(view->viewport()->mapFromGlobal(global)) == file;
