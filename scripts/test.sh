@@ -17,9 +17,17 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # the program's own handling of it; the test-only library preloaded into the
 # installed program comes before the sanitizer's runtime; a leak fails its
 # test, bar the system libraries' one-time allocations in tests/lsan.supp.
+# The runtime does not follow calls into the thread-local blocks of the
+# libraries loaded while running (the image plugins' libjpeg): the runtime
+# of GCC 12 and Clang 14 guesses such a block's bounds from the 16 bytes
+# before it whenever it starts 16 bytes into a page, which under its own
+# allocator are its chunk header, and the leak check then dies reading a
+# made-up range, in whichever test the heap's layout puts the block there.
+# Those blocks come from the dynamic linker, whose allocations the leak
+# check counts as reachable and searches for pointers all the same.
 cmake -S . -B build-asan -G Ninja -DGRAVELIN_TESTS=ON -DGRAVELIN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:verify_asan_link_order=0 \
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:verify_asan_link_order=0:intercept_tls_get_addr=0 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
