@@ -50,18 +50,18 @@ Found HexTextRecords<Char>::Next() {
 }
 
 template <class Char>
-HexTextFaults HexTextRecords<Char>::Faults() const requires std::same_as<Char, char32_t> {
+template <std::same_as<char32_t> C>
+HexTextFaults HexTextRecords<Char>::Faults() const {
   HexTextFaults f = cuts_;
-  // Clang instantiates it for the byte form too, with the whole class.
-  if constexpr (kPasted) {
-    f.splitMarkers = CountSplitMarkers(text_);
-    f.otherCharacters = CountOtherCharacters(text_);
-  }
+  f.splitMarkers = CountSplitMarkers(text_);
+  f.otherCharacters = CountOtherCharacters(text_);
   return f;
 }
 
 template class HexTextRecords<char>;
 template class HexTextRecords<char32_t>;
+// A member template: the class's instantiation leaves it out.
+template HexTextFaults HexTextRecords<char32_t>::Faults() const;
 
 std::vector<RecordTexts> FindRecordsInHexText(std::u32string_view text) {
   HexTextRecords<char32_t> src(text);

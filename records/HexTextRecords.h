@@ -52,8 +52,11 @@ class HexTextRecords : public RecordSource {
   Found Next() override;
   // Of pasted text (a text made from a file is hexadecimal digits alone):
   // the records cut among those given so far, and what the whole text
-  // holds (a look at every character, so only when asked).
-  HexTextFaults Faults() const requires std::same_as<Char, char32_t>;
+  // holds (a look at every character, so only when asked). A constrained
+  // parameter rather than a trailing requires clause, which clang-format 14
+  // and 19 lay out each its own way.
+  template <std::same_as<char32_t> C = Char>
+  HexTextFaults Faults() const;
 
  private:
   static constexpr bool kPasted = std::same_as<Char, char32_t>;

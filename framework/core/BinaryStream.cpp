@@ -41,13 +41,13 @@ std::unique_ptr<BinaryStream> BinaryStream::Open(const std::string& path, OpenEr
     const int error = errno;
     // A socket cannot be opened at all (ENXIO): what it is matters more
     // than the error its opening gave.
-    struct stat st {};
+    struct stat st = {};
     if (error != EACCES && error != EPERM && ::stat(path.c_str(), &st) == 0 && !FileOrDevice(st.st_mode))
       err = {OpenError::NotFileOrDevice, error};
     else err = ErrorOf(error);
     return nullptr;
   }
-  struct stat st {};
+  struct stat st = {};
   if (::fstat(fd, &st) != 0) {
     err = ErrorOf(errno);
     ::close(fd);

@@ -3,6 +3,7 @@
 // separator splits, which the search cannot find.
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <string>
 #include <vector>
 
@@ -287,7 +288,7 @@ TEST(HexTextFaults, EveryRecordTheTextEndsInside) {
 // a file, which holds hex digits alone.
 template <class T>
 concept TellsFaults = requires(const T& t) {
-  t.Faults();
+  { t.Faults() } -> std::same_as<records::HexTextFaults>;
 };
 static_assert(TellsFaults<records::HexTextRecords<char32_t>>);
 static_assert(!TellsFaults<records::HexTextRecords<char>>);

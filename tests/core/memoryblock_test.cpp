@@ -55,8 +55,8 @@ TEST(MemoryBlock, JoinedBlocksReadAcrossTheirBorder) {
 
 TEST(BinaryStream, ReadsWithoutChangingTheFile) {
   const std::string path = testing::TempDir() + "stream_test.bin";
-  { std::ofstream(path, std::ios::binary) << std::string("0123456789"); }
-  struct stat before {};
+  std::ofstream(path, std::ios::binary) << std::string("0123456789");
+  struct stat before = {};
   stat(path.c_str(), &before);
   auto s = fw::BinaryStream::Open(path);
   ASSERT_TRUE(s);
@@ -68,7 +68,7 @@ TEST(BinaryStream, ReadsWithoutChangingTheFile) {
   EXPECT_FALSE(s->Failed());
   EXPECT_EQ(s->Read(4), "");
   s->Close();
-  struct stat after {};
+  struct stat after = {};
   stat(path.c_str(), &after);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
   EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
@@ -80,7 +80,7 @@ TEST(BinaryStream, ReadsWithoutChangingTheFile) {
 TEST(BinaryStream, OpensANameThatIsNotUtf8AndALinkToIt) {
   const std::string path = testing::TempDir() + "\xE9vidence.img";
   const std::string link = testing::TempDir() + "evidence-link.img";
-  { std::ofstream(path, std::ios::binary) << std::string("abc"); }
+  std::ofstream(path, std::ios::binary) << std::string("abc");
   ::unlink(link.c_str());
   ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
   for (const std::string& p : {path, link}) {
@@ -136,7 +136,7 @@ TEST(BinaryStream, RefusesWhatCouldBlockOrIsNoFileAndSaysWhy) {
 // rights up.
 TEST(BinaryStream, AFileThatMayNotBeReadIsAccessDenied) {
   const std::string path = testing::TempDir() + "stream_locked.bin";
-  { std::ofstream(path, std::ios::binary) << "locked"; }
+  std::ofstream(path, std::ios::binary) << "locked";
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   if (::geteuid() != 0) {
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
@@ -160,7 +160,7 @@ TEST(BinaryStream, AFileThatMayNotBeReadIsAccessDenied) {
 
 TEST(BinaryStream, AFileTruncatedWhileReadIsAFailure) {
   const std::string path = testing::TempDir() + "stream_trunc.bin";
-  { std::ofstream(path, std::ios::binary) << std::string(1000, 'x'); }
+  std::ofstream(path, std::ios::binary) << std::string(1000, 'x');
   auto s = fw::BinaryStream::Open(path);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Read(100).size(), 100u);

@@ -347,7 +347,7 @@ class FindersTest : public QObject {
   // whole file's.
   void fileShorterThanItsLengthIsReported() {
     const char* path = "/sys/kernel/mm/transparent_hugepage/enabled";
-    struct stat st {};
+    struct stat st = {};
     if (::stat(path, &st) != 0 || st.st_size <= 0) QSKIP("no kernel attribute file to read here");
     const std::string content = readFile(path);
     if (content.empty() || static_cast<off_t>(content.size()) >= st.st_size) QSKIP("the file holds its length");

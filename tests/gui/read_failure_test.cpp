@@ -29,7 +29,7 @@ std::atomic<ino_t> failIno{0};
 std::atomic<int64_t> failFrom{0};
 
 ssize_t failingPread(int fd, void* buf, size_t n, off_t off) {
-  struct stat st {};
+  struct stat st = {};
   if (failIno.load() != 0 && ::fstat(fd, &st) == 0 && st.st_ino == failIno.load() && st.st_dev == failDev.load()) {
     if (off >= failFrom.load()) {
       errno = EIO;
@@ -59,7 +59,7 @@ class ReadFailureTest : public QObject {
     for (size_t at : {0, 1500, 3000}) std::copy(r.begin(), r.end(), bytes.begin() + static_cast<int64_t>(at));
     const std::string path = dir.filePath("failing.img").toStdString();
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    struct stat st {};
+    struct stat st = {};
     ::stat(path.c_str(), &st);
     failFrom = from;
     failDev = st.st_dev;

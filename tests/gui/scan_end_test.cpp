@@ -40,7 +40,7 @@ constexpr int64_t M10 = 10'000'000;
 std::atomic<ino_t> failingIno{0};
 
 ssize_t FailingCardRead(int fd, void* buf, size_t n, off_t off) {
-  struct stat st {};
+  struct stat st = {};
   if (failingIno.load() != 0 && ::fstat(fd, &st) == 0 && st.st_ino == failingIno.load()) {
     if (off >= M10 && off < 2 * M10) {
       errno = EIO;
@@ -71,7 +71,7 @@ int Child(const std::string& how, const std::string& failing, const std::string&
   char* argv[] = {name, nullptr};
   QApplication qt(argc, argv);
   QApplication::setQuitOnLastWindowClosed(true);
-  struct stat st {};
+  struct stat st = {};
   if (::stat(failing.c_str(), &st) != 0) return 3;
   if (how != "memory") failingIno = st.st_ino;
   fw::BinaryStream::SetPositionedRead(FailingCardRead);

@@ -516,13 +516,13 @@ class ScanTest : public QObject {
     Image img(21'000'000);
     img.put(M10 - 3, place(5));
     const std::string path = img.write(dir, "evidence.img");
-    struct stat before {};
+    struct stat before = {};
     QCOMPARE(::stat(path.c_str(), &before), 0);
     QTest::qWait(20);  // a write now would show in the modification time
     testutil::ScriptedSeams seams;
     scan(seams, path);
     checkResults(Window2::instance(), img);
-    struct stat after {};
+    struct stat after = {};
     QCOMPARE(::stat(path.c_str(), &after), 0);
     QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
@@ -596,7 +596,7 @@ class ScanTest : public QObject {
   void closingTheWindowStopsTheScan() {
     Window2* w = gui.freshWindow();
     const std::string path = dir.filePath("huge.img").toStdString();
-    { std::ofstream(path, std::ios::binary); }
+    std::ofstream(path, std::ios::binary);
     QCOMPARE(::truncate(path.c_str(), int64_t{1} << 40), 0);  // 1 TiB of holes
     testutil::ScriptedSeams seams;
     seams.files.push_back(path);
@@ -625,7 +625,7 @@ class ScanTest : public QObject {
   void quitOrCloseDuringAScanExitsCleanly() {
     QFETCH(QString, how);
     const QString path = dir.filePath("huge2.img");
-    { std::ofstream(path.toStdString(), std::ios::binary); }
+    std::ofstream(path.toStdString(), std::ios::binary);
     QCOMPARE(::truncate(path.toStdString().c_str(), int64_t{1} << 40), 0);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
