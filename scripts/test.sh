@@ -4,7 +4,7 @@
 # under ThreadSanitizer, then the fuzzers for 20 seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DGRAVELIN_TESTS=ON >/dev/null
