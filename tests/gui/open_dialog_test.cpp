@@ -225,9 +225,8 @@ class OpenDialogTest : public QObject {
       // The dialog under the pointer, a file under the clicks.
       // Held as it moves: the list sorts its rows once they are all in.
       const QPersistentModelIndex file(view->model()->index(0, 0, view->rootIndex()));
-      seen.aligned = placeUnder(
-                         d, [&] { return onScreen(view->viewport(), view->visualRect(file)); }, global) &&
-                     view->indexAt(view->viewport()->mapFromGlobal(global)) == file;
+      const auto fileArea = [&] { return onScreen(view->viewport(), view->visualRect(file)); };
+      seen.aligned = placeUnder(d, fileArea, global) && view->indexAt(view->viewport()->mapFromGlobal(global)) == file;
       if (!seen.aligned) return d->reject();
       for (int k = 1; k < presses; ++k) click(d->windowHandle(), global, t0 + k * gap);
       QCoreApplication::processEvents();
@@ -320,8 +319,8 @@ class OpenDialogTest : public QObject {
       QPushButton* button = nullptr;
       for (QPushButton* p : box->findChildren<QPushButton*>())
         if (p->text().remove('&') == answer) button = p;
-      aligned = button && placeUnder(
-                              box, [&] { return onScreen(button, button->rect()); }, global);
+      const auto buttonArea = [&] { return onScreen(button, button->rect()); };
+      aligned = button && placeUnder(box, buttonArea, global);
       if (!aligned) return box->reject();
       // The release of the click that opened the box goes where its press
       // went; the rest of the burst lands on the box.
