@@ -170,6 +170,7 @@ class MemoryTest : public QObject {
     QFETCH(long, total);
     QFETCH(QString, unique);
     QProcess p;
+    p.setProcessEnvironment(testing_gui::LimitedChildEnvironment());
     p.start(QCoreApplication::applicationFilePath(), {"--child", kind, source, limit});
     QVERIFY(p.waitForFinished(180000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());

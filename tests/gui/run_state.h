@@ -2,6 +2,7 @@
 // runs or check that an action changed nothing.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <array>
 #include <cstdlib>
@@ -129,6 +130,19 @@ inline long VmSizeKb() {
   while (std::getline(in, line))
     if (line.rfind("VmSize:", 0) == 0) return std::strtol(line.c_str() + 7, nullptr, 10);
   return 0;
+}
+
+// The environment of a child that limits its own address space to run the
+// program out of memory. The sanitizer runtime of newer compilers (GCC 14,
+// Debian 13) keeps a fake stack for each thread by default, mapped when the
+// thread first runs: a thread started once the room is spent would end the
+// child in the runtime rather than in the program's own handling of memory
+// running short, which is what the child is for. Older runtimes keep none.
+inline QProcessEnvironment LimitedChildEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QString asan = env.value("ASAN_OPTIONS");
+  env.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "detect_stack_use_after_return=0");
+  return env;
 }
 
 inline records::RecordTexts Texts(std::initializer_list<const char*> nine) {

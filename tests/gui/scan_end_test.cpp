@@ -201,6 +201,7 @@ class ScanEndTest : public QObject {
     QFETCH(QString, how);
     QFETCH(QString, message);
     QProcess p;
+    p.setProcessEnvironment(testing_gui::LimitedChildEnvironment());
     p.start(QCoreApplication::applicationFilePath(),
             {"--child", how, QString::fromStdString(how == "memory" ? packed : failing), QString::fromStdString(good)});
     QVERIFY(p.waitForFinished(240000));
