@@ -180,7 +180,7 @@ class NameOnlyIcons : public QFileIconProvider {
     return QFileIconProvider::icon(File);
   }
   QString type(const QFileInfo& info) const override {
-    if (!info.isFile() || info.isRoot()) return QFileIconProvider::type(info);  // reads nothing but its kind
+    if (!info.isFile()) return QFileIconProvider::type(info);  // reads nothing but its kind
     const QMimeType m = ByName(info);
     return m.comment().isEmpty() ? m.name() : m.comment();
   }
